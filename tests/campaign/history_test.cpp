@@ -1,9 +1,11 @@
-// The history end to end on SQLite: a hand-made series of campaigns with
-// known answers, the history command, concurrent and killed recordings, and
-// every database that must be refused untouched.
+// The history end to end, on SQLite and on a PostgreSQL server of the
+// test's own: a hand-made series of campaigns with known answers, the
+// history command, concurrent and killed recordings, and every database that
+// must be refused untouched or cannot be reached.
 
 #include "campaign/history_db.h"
 #include "tests/campaign/campaign_test_support.h"
+#include "tests/campaign/postgres_server.h"
 
 #include <QProcess>
 
@@ -23,9 +25,33 @@ const char* const kSeries[][3] = {
     {"KO", "KO", "OK"}, {"OK", "KO", "KO"}, {"KO", "KO", "OK"},
 };
 
+// One server for the whole program, started when a test first needs it.
+ctest::PostgresServer& server() {
+    static ctest::PostgresServer instance;
+    return instance;
+}
+
+// A fresh database on the server; empty when the server cannot run.
+std::string fresh_postgres_database() {
+    static int count = 0;
+    if (!server().running()) {
+        return {};
+    }
+    const std::string name = "h" + std::to_string(++count);
+    Database db;
+    DbFailure failure;
+    QString error;
+    if (!open_database(server().url("postgres"), false, &db, &failure, &error) ||
+        !db_exec(db, "CREATE DATABASE " + name, &error)) {
+        ADD_FAILURE() << error.toStdString();
+    }
+    return server().url(name);
+}
+
 class History : public testing::Test {
   protected:
     qtest::TempDir dir;
+    std::string target = "h.db";
 
     std::string file(const std::string& name) { return dir.file(name); }
 
@@ -42,19 +68,33 @@ class History : public testing::Test {
     }
     qtest::ProcessResult record(int i, std::vector<std::string> extra = {}) {
         write_campaign(i);
-        std::vector<std::string> args = {"s.req.xml", "--history", "h.db", "--label",
+        std::vector<std::string> args = {"s.req.xml", "--history", target, "--label",
                                          "r" + std::to_string(i)};
         args.insert(args.end(), extra.begin(), extra.end());
         return ctest::run_campaign_tool(args, dir.path(), env_at(i));
     }
     qtest::ProcessResult history(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"history", "h.db"};
+        std::vector<std::string> all = {"history", target};
         all.insert(all.end(), args.begin(), args.end());
         return ctest::run_campaign_tool(all, dir.path());
     }
 };
 
-TEST_F(History, SeriesGivesKnownAgeFlipsAndLists) {
+// The same on both databases.
+class HistoryOn : public History, public testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        if (std::string(GetParam()) == "postgres") {
+            target = fresh_postgres_database();
+            if (target.empty()) {
+                GTEST_SKIP() << server().why();
+            }
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Databases, HistoryOn, testing::Values("sqlite", "postgres"));
+
+TEST_P(HistoryOn, SeriesGivesKnownAgeFlipsAndLists) {
     for (int i = 1; i <= 5; ++i) {
         ASSERT_EQ(record(i).err, "");
     }
@@ -130,7 +170,7 @@ TEST_F(History, StreamsKeepTheirOwnBaseline) {
 }
 
 // Two CI jobs recording at the same moment: both succeed, nothing is lost.
-TEST_F(History, ConcurrentRecordingsAreAllKept) {
+TEST_P(HistoryOn, ConcurrentRecordingsAreAllKept) {
     write_campaign(1);
     for (int round = 0; round < 20; ++round) {
         QProcess a;
@@ -139,7 +179,7 @@ TEST_F(History, ConcurrentRecordingsAreAllKept) {
             p->setWorkingDirectory(QString::fromStdString(dir.path()));
             p->start(QStringLiteral(QUILLON_CAMPAIGN_BINARY),
                      {QStringLiteral("s.req.xml"), QStringLiteral("--history"),
-                      QStringLiteral("h.db"), QStringLiteral("--quiet")});
+                      QString::fromStdString(target), QStringLiteral("--quiet")});
         }
         for (QProcess* p : {&a, &b}) {
             ASSERT_TRUE(p->waitForFinished(60000));
@@ -147,6 +187,7 @@ TEST_F(History, ConcurrentRecordingsAreAllKept) {
         }
     }
     const std::string list = history({}).out;
+    EXPECT_EQ(history({}).err, "");
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 40);
     EXPECT_NE(list.find("#40 "), std::string::npos);
 }
@@ -218,6 +259,60 @@ TEST_F(History, ADatabaseNotOursIsRefusedUntouched) {
         EXPECT_EQ(query.exit_status, 3) << c.db;
         EXPECT_EQ(query.err, c.line);
     }
+}
+
+// An unreachable server and a refused password: one line, status 5, the
+// outputs written all the same.
+TEST_F(History, AServerThatCannotBeUsedGivesStatusFive) {
+    if (!server().running()) {
+        GTEST_SKIP() << server().why();
+    }
+    const int closed = ctest::PostgresServer::free_port();
+    const std::string wrong =
+        "postgresql://quillon:wrong@127.0.0.1:" + std::to_string(server().port()) + "/postgres";
+    const struct {
+        std::string url;
+        std::string line;
+    } cases[] = {
+        {"postgresql://quillon:pw@127.0.0.1:" + std::to_string(closed) + "/postgres",
+         "postgresql://quillon@127.0.0.1:" + std::to_string(closed) +
+             "/postgres: cannot use the history database: connection to server at \"127.0.0.1\", "
+             "port " +
+             std::to_string(closed) + " failed: Connection refused\n"},
+        {wrong, "postgresql://quillon@127.0.0.1:" + std::to_string(server().port()) +
+                    "/postgres: cannot use the history database: connection to server at "
+                    "\"127.0.0.1\", port " +
+                    std::to_string(server().port()) +
+                    " failed: FATAL:  password authentication failed for user \"quillon\"\n"},
+    };
+    write_campaign(1);
+    for (const auto& c : cases) {
+        const qtest::ProcessResult r = ctest::run_campaign_tool(
+            {"s.req.xml", "--history", c.url, "--json", "out.json"}, dir.path());
+        EXPECT_EQ(r.exit_status, 5);
+        EXPECT_EQ(r.err, c.line);
+        EXPECT_TRUE(qtest::file_exists(file("out.json")));
+        std::filesystem::remove(file("out.json"));
+    }
+}
+
+// The password comes from PGPASSWORD or ~/.pgpass, never the command line.
+TEST_F(History, ThePasswordMayStayOffTheCommandLine) {
+    if (!server().running()) {
+        GTEST_SKIP() << server().why();
+    }
+    write_campaign(1);
+    const std::string url = server().url("postgres", false);
+    qtest::Environment env = qtest::default_tool_environment();
+    env["PGPASSWORD"] = ctest::PostgresServer::kPassword;
+    EXPECT_EQ(ctest::run_campaign_tool({"s.req.xml", "--history", url}, dir.path(), env).err, "");
+    qtest::write_file(file(".pgpass"), "127.0.0.1:*:*:quillon:" +
+                                           std::string(ctest::PostgresServer::kPassword) + "\n");
+    std::filesystem::permissions(
+        file(".pgpass"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    env.erase("PGPASSWORD");
+    env["HOME"] = dir.path();
+    EXPECT_EQ(ctest::run_campaign_tool({"s.req.xml", "--history", url}, dir.path(), env).err, "");
 }
 
 }  // namespace
